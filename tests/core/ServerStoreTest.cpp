@@ -1,0 +1,79 @@
+// What differs on a server database: statement texts said its way, locations that never show
+// a password, and a write in which one statement failed.
+#include "core/Connection.h"
+#include "core/DbError.h"
+#include "core/PgConnection.h"
+#include "core/PgDialect.h"
+#include "core/Recordset.h"
+#include "core/Transaction.h"
+#include "support/TempAppFolder.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString said(const char* sqlite)
+{
+    return PgDialect::fromSqlite(QString::fromUtf8(sqlite)).sql;
+}
+
+TEST(PgDialectTest, NamesKeepTheirCaseAndValuesBecomeNumberedParameters)
+{
+    EXPECT_EQ(said("SELECT rowid, 序号, Email数 FROM clientTableInfo WHERE 反馈合计（当日） > ? ORDER BY rowid"),
+              QStringLiteral("SELECT rowid, \"序号\", \"Email数\" FROM \"clientTableInfo\" WHERE \"反馈合计（当日）\" > $1 ORDER BY rowid"));
+    EXPECT_EQ(said("INSERT INTO planTable (序号, [题目]) VALUES (?, ?)"),
+              QStringLiteral("INSERT INTO \"planTable\" (\"序号\", \"题目\") VALUES ($1, $2)"));
+    EXPECT_EQ(said("UPDATE t SET a = ?2 WHERE rowid = ?1 AND 名称 IS ? AND b IS NOT ? AND c IS NOT NULL"),
+              QStringLiteral("UPDATE t SET a = $2 WHERE rowid = $1 AND \"名称\" IS NOT DISTINCT FROM $3 AND b IS DISTINCT FROM $4 "
+                             "AND c IS NOT NULL"));
+    EXPECT_EQ(PgDialect::fromSqlite(QStringLiteral("SELECT ?, ?3")).parameterCount, 3);
+}
+
+TEST(PgDialectTest, LiteralsStayAsWrittenAndLikeIgnoresLetterCase)
+{
+    EXPECT_EQ(said("SELECT count(*) FROM main.clientTableInfo WHERE 营销对象 like '%It''s ? Email%' ESCAPE '\\'"),
+              QStringLiteral("SELECT count(*) FROM \"clientTableInfo\" WHERE \"营销对象\" ILIKE '%It''s ? Email%' ESCAPE '\\'"));
+    EXPECT_EQ(said("SELECT \"Already Quoted\", COALESCE(x, 0), Sum(电话数) FROM productDF"),
+              QStringLiteral("SELECT \"Already Quoted\", COALESCE(x, 0), Sum(\"电话数\") FROM \"productDF\""));
+}
+
+TEST(ServerLocationTest, APasswordIsNeverKeptNorShown)
+{
+    EXPECT_EQ(PgConnection::withoutPassword(QStringLiteral("postgresql://anna:geheim@db.example.com:5433/marquel")),
+              QStringLiteral("postgresql://anna@db.example.com:5433/marquel"));
+    EXPECT_EQ(PgConnection::withoutPassword(QStringLiteral("postgresql:///marquel?host=/run/pg&password=geheim&user=anna")),
+              QStringLiteral("postgresql:///marquel?host=/run/pg&user=anna"));
+    EXPECT_TRUE(Connection::isServerLocation(QStringLiteral("postgres://h/db")));
+    EXPECT_FALSE(Connection::isServerLocation(QStringLiteral("C:/数据/postgresql.db")));
+    try {
+        Connection::open(QStringLiteral("postgresql://anna:geheim@/marquel?host=/nonexistent-folder&connect_timeout=2"));
+        ADD_FAILURE() << "a server that is not there was opened";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("无法连接数据库服务器"))) << error.description().toStdString();
+        EXPECT_FALSE(error.description().contains(QStringLiteral("geheim")));
+    }
+}
+
+TEST(ServerStoreTest, AWriteInWhichAStatementFailedIsNeverReportedAsStored)
+{
+    TempAppFolder folder;
+    Connection& db = *folder.connection();
+    {
+        Transaction write(db);
+        db.execute(QStringLiteral("INSERT INTO planTable (序号) VALUES ('甲')"));
+        EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO planTable (没有的字段) VALUES ('乙')")), DbError);
+        if (TestEngine::onServer()) {
+            // The server has undone the whole write: committing it must say so.
+            EXPECT_THROW(write.commit(), DbError);
+        } else {
+            write.commit();   // a file undoes only the failed statement
+        }
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(Recordset(folder.connection(), QStringLiteral("Select * From planTable")).recordCount(), TestEngine::onServer() ? 0 : 1);
+    db.execute(QStringLiteral("INSERT INTO planTable (序号) VALUES ('丙')"));   // the connection works on
+    EXPECT_EQ(Recordset(folder.connection(), QStringLiteral("Select * From planTable")).recordCount(), TestEngine::onServer() ? 1 : 2);
+}
+
+} // namespace
