@@ -78,4 +78,17 @@ TEST(CommandLine, CopyDatabaseSaysWhatItCopiedOrWhyNot)
     EXPECT_EQ(half.status, 2);
 }
 
+TEST(CommandLine, AnAddressThatCannotBeReadNeverPrintsItsPassword)
+{
+    TempAppFolder folder;
+    for (const QString& address : {QStringLiteral("postgresql://u:s3cret-pw@localhost:99999/db"),
+                                   QStringLiteral("postgresql://u:s3cret-pw@[::1/db"),
+                                   QStringLiteral("postgresql://u:s3cret%zz@localhost/db")}) {
+        const ProgramRun copy = runProgram({QStringLiteral("--copy-database"), folder.databasePath(), address});
+        EXPECT_EQ(copy.status, 1) << address.toStdString();
+        EXPECT_TRUE(copy.err.startsWith(QStringLiteral("没有复制：无法连接数据库服务器"))) << copy.err.toStdString();
+        EXPECT_FALSE((copy.out + copy.err).contains(QStringLiteral("s3cret"))) << copy.err.toStdString();
+    }
+}
+
 } // namespace

@@ -98,4 +98,21 @@ TEST(StartOptionsTest, TheCommandLine)
     EXPECT_EQ(parse({QStringLiteral("a.db")}).mistake, QStringLiteral("多余的参数：a.db"));
 }
 
+// What `ps` shows of a running program is its arguments' memory: a password there is cleared
+// once read, every byte of it, however the address is written.
+TEST(StartOptionsTest, PasswordsAreClearedFromTheProgramsArguments)
+{
+    QList<QByteArray> given{"marquel", "--copy-database", "x.db", "postgresql://u:s3cret-pw@localhost:99999/db",
+                            "--database=postgresql://u@[::1/db?password=s3cret-pw&user=u"};
+    std::vector<char*> argv;
+    for (QByteArray& argument : given)
+        argv.push_back(argument.data());
+    StartOptions::hidePasswords(int(argv.size()), argv.data());
+    EXPECT_STREQ(argv[2], "x.db");
+    EXPECT_STREQ(argv[3], "postgresql://u@localhost:99999/db");
+    EXPECT_STREQ(argv[4], "--database=postgresql://u@[::1/db?user=u");
+    for (const QByteArray& argument : given)
+        EXPECT_FALSE(argument.contains("s3cret")) << argument.toStdString();   // the bytes after the end too
+}
+
 } // namespace

@@ -6,11 +6,15 @@
 #include "core/PgConnection.h"
 #include "core/PgDialect.h"
 #include "core/Recordset.h"
+#include "core/Schema.h"
+#include "core/ServerAddress.h"
 #include "core/Statement.h"
 #include "core/Transaction.h"
 #include "support/TempAppFolder.h"
 #include "support/TestEngine.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +53,14 @@ TEST(ServerLocationTest, APasswordIsNeverKeptNorShown)
               QStringLiteral("postgresql://anna@db.example.com:5433/marquel"));
     EXPECT_EQ(PgConnection::withoutPassword(QStringLiteral("postgresql:///marquel?host=/run/pg&password=geheim&user=anna")),
               QStringLiteral("postgresql:///marquel?host=/run/pg&user=anna"));
+    // Addresses no URL parser takes: a port out of range, a host without its "]", a bad %-sequence.
+    EXPECT_EQ(PgConnection::withoutPassword(QStringLiteral("postgresql://u:geheim@localhost:99999/db")),
+              QStringLiteral("postgresql://u@localhost:99999/db"));
+    EXPECT_EQ(PgConnection::withoutPassword(QStringLiteral("postgresql://u:geheim@[::1/db?password=geheim&user=u")),
+              QStringLiteral("postgresql://u@[::1/db?user=u"));
+    EXPECT_EQ(PgConnection::withoutPassword(QStringLiteral("postgresql://u:geh%zzeim@host/db")), QStringLiteral("postgresql://u@host/db"));
+    EXPECT_EQ(ServerAddress::passwordsIn(QStringLiteral("postgresql://u:a%2Fb@h/db?password=c")),
+              QStringList({"a%2Fb", "a/b", "c"}));
     EXPECT_TRUE(Connection::isServerLocation(QStringLiteral("postgres://h/db")));
     EXPECT_FALSE(Connection::isServerLocation(QStringLiteral("C:/数据/postgresql.db")));
     try {
@@ -59,6 +71,19 @@ TEST(ServerLocationTest, APasswordIsNeverKeptNorShown)
         EXPECT_TRUE(error.description().contains(QStringLiteral("服务器没有运行"))) << error.description().toStdString();
         EXPECT_FALSE(error.description().contains(QStringLiteral("geheim")));
         EXPECT_FALSE(error.description().contains(QStringLiteral("socket")));   // none of libpq's English
+    }
+    // libpq quotes an address it cannot read, password and all: neither shows it.
+    for (const QString& address : {QStringLiteral("postgresql://u:geheim@localhost:99999/db"),
+                                   QStringLiteral("postgresql://u:geheim@[::1/db"),
+                                   QStringLiteral("postgresql://u:geh%zzeim@localhost/db"),
+                                   QStringLiteral("postgresql://u@localhost/db?password=geheim&nonsense=1")}) {
+        try {
+            Connection::open(address);
+            ADD_FAILURE() << "opened " << address.toStdString();
+        } catch (const DbError& error) {
+            EXPECT_FALSE(error.description().contains(QStringLiteral("geh"))) << error.description().toStdString();
+            EXPECT_TRUE(error.description().startsWith(QStringLiteral("无法连接数据库服务器"))) << error.description().toStdString();
+        }
     }
 }
 
@@ -122,6 +147,44 @@ TEST(ServerStoreTest, ATextHoldingANulCharacterIsKeptWholeOrRefusedButNeverCut)
         ASSERT_TRUE(stored.step());
         EXPECT_EQ(stored.valueAt(0).toString(), text);
     }
+}
+
+// A role that may not create or read the program's tables is told which right it lacks and
+// what the server's administrator grants for it, not that the database is read-only.
+TEST(ServerStoreTest, ARoleWithoutTheRightToCreateOrReadIsToldWhatToGrant)
+{
+    if (!TestEngine::onServer())
+        GTEST_SKIP() << "a file has no roles";
+    const QString location = TestEngine::freshServerLocation();
+    const auto admin = Connection::open(location);
+    const QString role = QStringLiteral("seat_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+    admin->executeScript(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext; CREATE ROLE %1 LOGIN").arg(role));
+    QString seatLocation = location;
+    seatLocation.replace(QStringLiteral("user=marquel"), QStringLiteral("user=") + role);
+    ASSERT_NE(seatLocation, location);
+    auto refusal = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const DbError& error) {
+            EXPECT_FALSE(error.description().contains(QStringLiteral("只读"))) << error.description().toStdString();
+            return error.description();
+        }
+        ADD_FAILURE() << "the server let it through";
+        return QString();
+    };
+    {
+        const auto seat = Connection::open(seatLocation);
+        const QString create = refusal([&] { Schema::createTables(*seat); });
+        EXPECT_TRUE(create.contains(QStringLiteral("CREATE"))) << create.toStdString();
+        EXPECT_TRUE(create.contains(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO \"%1\"").arg(role))) << create.toStdString();
+
+        Schema::createTables(*admin);
+        const QString read = refusal([&] { Recordset(seat, QStringLiteral("Select * From planTable")); });
+        EXPECT_TRUE(read.contains(QStringLiteral("“planTable”"))) << read.toStdString();
+        EXPECT_TRUE(read.contains(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO \"%1\"").arg(role)))
+            << read.toStdString();
+    }
+    admin->executeScript(QStringLiteral("DROP ROLE %1").arg(role));
 }
 
 } // namespace
